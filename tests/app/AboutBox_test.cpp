@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QUrl>
+#include <cstdlib>
+#include <string>
 
 #include "app/CAboutDlg.h"
 #include "platform/skin/Skin.h"
@@ -65,6 +67,29 @@ TEST(AboutBox, LooksRight) {
     SaveScreenshot(&about, "about-box");
     ExpectTextsFit(&about);
     dsExitSkin();
+}
+// The About box says which book is open; a password written into the chosen URI never shows.
+TEST(AboutBox, NamesTheOpenBook) {
+    const struct {
+        const char* chosen;
+        const char* shown;
+    } cases[] = {
+        {"", "账本：data.mdb"},
+        {"postgresql://family@nas:5432/tillbook", "账本：postgresql://family@nas:5432/tillbook"},
+        {"postgresql://family:secret@nas/tillbook", "账本：postgresql://family@nas/tillbook"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("TILLBOOK_BOOK", c.chosen, 1);
+        CAboutDlg about;
+        about.Create();
+        EXPECT_EQ(about.GetDlgItemText(IDC_STATIC_BOOK), c.shown);
+        if (std::string(c.chosen).find("secret") != std::string::npos) {
+            about.show();
+            SaveScreenshot(&about, "about-box-server-book");
+            ExpectTextsFit(&about);
+        }
+    }
+    ::unsetenv("TILLBOOK_BOOK");
 }
 }  // namespace
 
