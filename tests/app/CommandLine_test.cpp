@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "app/BookLocation.h"
@@ -116,6 +117,24 @@ TEST_F(BookPlace, ABookChosenInTheEnvironmentIsTakenAsItStandsAndTheCommandLineW
     EXPECT_EQ(std::string(BookConnectionString()),
               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=旧账.mdb");
     unsetenv("TILLBOOK_BOOK");
+}
+
+// The configuration file as QSettings writes it; the environment wins over it, and a password
+// written into either is never used or shown.
+TEST_F(BookPlace, AServerBookIsChosenInTheConfigurationOrTheEnvironment) {
+    setenv("XDG_CONFIG_HOME", (Root() / "config").c_str(), 1);
+    QSettings(QString::fromStdString((Root() / "config" / "tillbook" / "tillbook.conf").string()),
+              QSettings::IniFormat)
+        .setValue("book", "postgresql://family:secret@nas:5432/tillbook?sslmode=prefer");
+    EXPECT_EQ(std::string(BookConnectionString()),
+              "postgresql://family@nas:5432/tillbook?sslmode=prefer");
+    EXPECT_EQ(EnterBook(std::nullopt), "");
+    EXPECT_EQ(fs::current_path(), Root() / "elsewhere") << "no folder is entered for a server";
+
+    setenv("TILLBOOK_BOOK", "postgresql://other@pc/book", 1);
+    EXPECT_EQ(std::string(BookConnectionString()), "postgresql://other@pc/book");
+    unsetenv("TILLBOOK_BOOK");
+    setenv("XDG_CONFIG_HOME", TILLBOOK_TEST_HOME "/config", 1);
 }
 
 TEST(Program, HelpAndVersionAnswerWithoutAWindow) {
